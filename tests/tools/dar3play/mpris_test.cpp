@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/support/background_process.h"
 #include "tests/support/wait.h"
 #include "tests/tools/dar3play/dar3play_runner.h"
 
@@ -119,6 +120,20 @@ TEST_F(Mpris, PlayerctlSeesAndDrivesThePlayer) {
   EXPECT_TRUE(Becomes("status", "Playing"));
   Ctl("stop");
   EXPECT_TRUE(Becomes("status", "Stopped"));
+}
+
+TEST_F(Mpris, TheTrackAddressIsAUriAndNeverHoldsAPassword) {
+  Song("web", "Web Song", 3);
+  const std::string local_song = Song("my song", "Local Song", 3);
+  BackgroundProcess server("exec python3 " + Quote(WEB_FILE_SERVER) + " " + Quote(scratch_.path().string()));
+  std::string port;
+  ASSERT_TRUE(server.ReadLine(&port, std::chrono::seconds(10))) << "the test server did not start";
+  Start("--output null " + Quote("http://jed:s3cret@127.0.0.1:" + port + "/web.mp3") + " " + local_song);
+  EXPECT_TRUE(Becomes("metadata xesam:url", "http://jed:***@127.0.0.1:" + port + "/web.mp3"))
+      << Ctl("metadata xesam:url");
+  Ctl("next");
+  EXPECT_TRUE(Becomes("metadata xesam:url", "file://" + (scratch_ / "my%20song.mp3").string()))
+      << Ctl("metadata xesam:url");
 }
 
 TEST_F(Mpris, WithoutASessionBusItPlaysAsBefore) {
